@@ -65,7 +65,12 @@ public:
             return false;
 
         const auto length = (size_t) (end - start);
-        out = juce::String::fromUTF8 (reinterpret_cast<const char*> (start), (int) length);
+        const auto* text = reinterpret_cast<const char*> (start);
+
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+            return false;
+
+        out = juce::String::fromUTF8 (text, (int) length);
         position += length + 1;
         return true;
     }
@@ -178,6 +183,10 @@ bool readVar (BoundedReader& in, juce::var& out, int depth)
             // The framework's reader stops at the first zero byte, the terminator.
             const auto* text = static_cast<const char*> (bytes.getData());
             const auto length = payload == 0 ? 0 : strnlen (text, payload);
+
+            if (! juce::CharPointer_UTF8::isValidString (text, (int) length))
+                return false;
+
             out = juce::String::fromUTF8 (text, (int) length);
             return true;
         }
