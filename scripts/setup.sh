@@ -30,6 +30,7 @@ JUCE_CONFIG=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5/JUCEConfig.cmake
 if [ ! -f "$JUCE_CONFIG" ] || [ ! -x /usr/lib/x86_64-linux-gnu/juce/juceaide ]; then
   tmp=$(mktemp -d)
   chmod 755 "$tmp"
+  [ "$(id -u)" = 0 ] && chown _apt "$tmp" 2>/dev/null || true
   trap 'rm -rf "$tmp"' EXIT
   if ! apt-cache policy juce-modules-source 2>/dev/null | grep -q 'Candidate: [0-9]'; then
     $SUDO apt-get update -qq
