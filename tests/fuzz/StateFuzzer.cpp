@@ -9,12 +9,15 @@
 
 namespace
 {
+juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
 MorvaneAudioProcessor* processor = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Both live until the process ends: libFuzzer exits without unwinding, and a JUCE shutdown run
+    // from the exit handlers would free the framework's singletons a second time.
+    juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     processor = new MorvaneAudioProcessor();
     return 0;
 }
