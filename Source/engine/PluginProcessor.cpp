@@ -5,32 +5,39 @@
 
 MorvaneAudioProcessor::MorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Parameters", createParameterLayout())
+      apvts (*this, nullptr, "Parameters", createParameterLayout()),
+      settings (std::make_unique<EngineSettings>())
 {
+    // The host has named no sample rate yet; the settings must still be complete before any
+    // other call can reach them.
+    settings->update (apvts, 44100.0f);
+    engine = std::make_unique<SynthEngine> (settings.get());
+    engine->publishDisplaySettings();
 }
 
 MorvaneAudioProcessor::~MorvaneAudioProcessor() = default;
 
 const juce::String MorvaneAudioProcessor::getName() const { return "Morvane"; }
 
-void MorvaneAudioProcessor::prepareToPlay (double, int) {}
+void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine->prepare ((float) sampleRate);
+}
 
 void MorvaneAudioProcessor::releaseResources() {}
 
-void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    settings->update (apvts, (float) getSampleRate());
+    engine->publishDisplaySettings();
     buffer.clear();
+    engine->render (buffer, midiMessages);
 }
 
 double MorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool MorvaneAudioProcessor::acceptsMidi() const { return true; }
 bool MorvaneAudioProcessor::producesMidi() const { return true; }
 bool MorvaneAudioProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* MorvaneAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
 
 bool MorvaneAudioProcessor::hasEditor() const { return true; }
 
@@ -61,6 +68,12 @@ void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     sanitiseParameterTree (tree, apvts);
     apvts.replaceState (tree);
+
+    // The wrapper holds the same lock around every block, so the settings are never recomputed
+    // while a block reads them; the engine's display lock is only ever taken inside this one.
+    const juce::ScopedLock lock (getCallbackLock());
+    settings->update (apvts, (float) getSampleRate());
+    engine->publishDisplaySettings();
 }
 
 bool MorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

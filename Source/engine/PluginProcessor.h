@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
+#include "EngineSettings.h"
+#include "SynthEngine.h"
+
 class MorvaneAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -35,6 +40,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     juce::AudioProcessorValueTreeState apvts;
+    std::unique_ptr<EngineSettings> settings;
+    std::unique_ptr<SynthEngine> engine;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessor)
