@@ -61,9 +61,42 @@ const std::array<EmbeddedImage, numEditorControls> iconImages { {
     { BinaryData::gian_png, BinaryData::gian_pngSize },
 } };
 
+// The framework's image cache keeps a timer running while it holds images. When a host unloads the
+// plug-in, the framework deletes the cache from the host's thread after its own message thread has
+// stopped, and deleting a running timer off the message thread trips the framework's thread check.
+// Shutdown deletes such objects newest first, so this guard, made right after the cache, goes just
+// before it: it drops the images nobody holds any more and makes the thread that is shutting the
+// framework down its message thread, which that thread is in effect from then on.
+class ImageCacheShutdownGuard : private juce::DeletedAtShutdown
+{
+public:
+    static void ensureExists()
+    {
+        if (instance == nullptr)
+            instance = new ImageCacheShutdownGuard();
+    }
+
+    ~ImageCacheShutdownGuard() override
+    {
+        instance = nullptr;
+        juce::ImageCache::releaseUnusedImages();
+
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            if (! messageManager->isThisTheMessageThread())
+                messageManager->setCurrentThreadAsMessageThread();
+    }
+
+private:
+    ImageCacheShutdownGuard() = default;
+
+    static inline ImageCacheShutdownGuard* instance = nullptr;
+};
+
 juce::Image loadCachedImage (const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory (data, size);
+    auto image = juce::ImageCache::getFromMemory (data, size);
+    ImageCacheShutdownGuard::ensureExists();
+    return image;
 }
 
 // At rest a link button shows only its silhouette in the widget colour; under the pointer its own

@@ -42,6 +42,8 @@ public:
     {
         if (remaining() < n)
             return false;
+        if (n == 0)
+            return true; // an empty block has no storage to copy into
         std::memcpy (out, data + position, n);
         position += n;
         return true;
