@@ -171,6 +171,38 @@ TEST(WaveShapes, RescalingThresholds)
             << "shape " << c.shape << " shift " << c.shift << " scale " << c.scale;
 }
 
+TEST(WaveShapes, RescalingThresholdsAtShiftMinusOne)
+{
+    // At shift -1 the centre sits at x = 0 and the far end of the interval, x = 1, is no grid
+    // point: compare the last entry with the formula evaluated in double precision.
+    const double x127 = 127.0 / 128.0;
+    const auto sineAt127 = [&](double scale, bool rescaled) {
+        const double w = std::pow(7.0, -scale);
+        const double f = rescaled ? 1.0 / std::abs(std::sin(2 * pi * w)) : 1.0;
+        return -std::sin(2 * pi * x127 * w) * f;
+    };
+    const auto rescaledCosineAt127 = [&](double scale) {
+        const double w = std::pow(7.0, -scale);
+        const double m = std::min(std::cos(2 * pi * w), 1.0);
+        const double t = 2.0 / (1.0 - m);
+        return (-t * std::cos(2 * pi * x127 * w) - 1.0) + t;
+    };
+
+    EXPECT_NEAR(generateShape(sine, -1.0f, 0.72f)[127].real(), sineAt127(0.72, true), 2e-6);
+    EXPECT_NEAR(generateShape(sine, -1.0f, 0.71f)[127].real(), sineAt127(0.71, false), 2e-6);
+    EXPECT_NEAR(generateShape(cosine, -1.0f, 0.36f)[127].real(), rescaledCosineAt127(0.36), 1e-4);
+    // Unscaled at 0.35, where the last grid point already lies outside the window.
+    EXPECT_EQ(generateShape(cosine, -1.0f, 0.35f)[127].real(), 0.0f);
+}
+
+TEST(WaveShapes, SawtoothKeepsTheSinglePrecisionExponent)
+{
+    // The exponent at scale 0 is 1.0000001, not 1: the ramp's values sit one unit in the last
+    // place away from the linear ones.
+    EXPECT_EQ(generateShape(sawtooth, 0.0f, 0.0f)[32].real(), 0.49999997f);
+    EXPECT_EQ(generateShape(sawtooth, 0.5f, 0.0f)[0].real(), 1.50000012f);
+}
+
 TEST(WaveShapes, IndexOutsideTheListGivesAnEmptyTable)
 {
     EXPECT_TRUE(generateShape(7, 0.0f, 0.0f).empty());
