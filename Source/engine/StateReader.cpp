@@ -311,11 +311,10 @@ void sanitiseParameterTree (juce::ValueTree& tree, juce::AudioProcessorValueTree
     static const juce::Identifier valueProperty ("value");
     static const juce::Identifier idProperty ("id");
 
+    // The parameter tree matches its children to parameters by their "id" alone, whatever the
+    // child's type, so every child is checked.
     for (auto child : tree)
     {
-        if (! child.hasType ("PARAM"))
-            continue;
-
         auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;

@@ -14,7 +14,7 @@
 juce::ValueTree readStateTree (const void* data, size_t numBytes);
 
 // Makes every parameter value in a loaded tree one the parameter can hold: values of the tree's
-// "PARAM" children are read as numbers, clamped into the parameter's range, and removed where
+// children that name a parameter by their "id" are read as numbers, clamped into the parameter's range, and removed where
 // they are not finite (the parameter then takes its default). Children for unknown IDs are left
 // alone; the parameter tree ignores them.
 void sanitiseParameterTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts);

@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "VectorToolkit.h"
@@ -50,11 +51,25 @@ bool isWholeMessage (const juce::MidiMessageMetadata& event)
 
     const auto status = event.data[0];
 
-    if (status < 0x80 || status >= 0xf0)
+    if (status >= 0xf0)
         return true;
 
-    return event.numBytes >= juce::MidiMessage::getMessageLengthFromFirstByte (status);
+    // Without a status byte there is no message; a short channel message must have exactly the
+    // length its status byte gives, as the framework checks when it builds the message.
+    if (status < 0x80)
+        return false;
+
+    return event.numBytes > 3 || event.numBytes == juce::MidiMessage::getMessageLengthFromFirstByte (status);
 }
+
+// Equal weights for both channels, built at compile time so the audio thread never allocates them.
+constexpr auto centredWeights = []
+{
+    std::array<float, tableSize> weights {};
+    for (auto& w : weights)
+        w = 1.0f;
+    return weights;
+}();
 
 void takeOut (std::deque<WavetableOscillator*>& queue, WavetableOscillator* voice)
 {
@@ -157,9 +172,8 @@ void SynthEngine::renderVoices (juce::AudioBuffer<float>& buffer, int start, int
 
     // The settings always carry a full stereo table once updated; an engine driven before its
     // first update plays centred instead of reading past an empty table.
-    static const std::vector<float> centred (tableSize, 1.0f);
-    const auto& weightTable = settings->stereoWeights.size() >= tableSize ? settings->stereoWeights : centred;
-    const float* weights = weightTable.data();
+    const float* weights = settings->stereoWeights.size() >= tableSize ? settings->stereoWeights.data()
+                                                                       : centredWeights.data();
 
     auto renderVoice = [start, end, left, right, weights] (WavetableOscillator& voice)
     {

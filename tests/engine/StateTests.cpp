@@ -1,3 +1,4 @@
+#include "EngineSettings.h"
 #include "ParameterLayout.h"
 #include "PluginProcessor.h"
 #include "StateReader.h"
@@ -185,6 +186,79 @@ TEST (ProcessorState, AParameterMissingFromTheTreeTakesItsDefault)
     EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::gain), -10.0f);
     EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::release), 0.5f);
     EXPECT_EQ (processor.apvts.state.getNumChildren(), 29);
+}
+
+TEST (ProcessorState, ChildrenOfAnyTypeThatNameAParameterAreCheckedToo)
+{
+    // The parameter tree matches children by their "id" whatever their type.
+    juce::ValueTree tree ("Parameters");
+    const std::pair<const char*, const char*> children[] = { { "XPARAM", paramid::gain }, { "PARAM", paramid::sustain } };
+    for (const auto& [type, id] : children)
+    {
+        juce::ValueTree child (type);
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+
+    MorvaneAudioProcessor processor;
+    processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
+    expectEveryParameterFiniteAndInRange (processor);
+    EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::gain), -24.0f);
+}
+
+TEST (ProcessorState, ALoadBeforeAnySampleRateComputesForRateZeroUntilTheFirstBlock)
+{
+    MorvaneAudioProcessor source;
+    setParameter (source, paramid::release, 2.0f);
+    const auto block = saveState (source);
+
+    MorvaneAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor.settings->attackRate, 1.0f);
+    EXPECT_EQ (processor.settings->decayRate, 1.0f);
+    EXPECT_EQ (processor.settings->releaseFactor, 0.0f);
+    EXPECT_EQ (processor.settings->samplesPerStep, 0.0f);
+
+    processor.setRateAndBufferSizeDetails (48000.0, 64);
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_NEAR (processor.settings->releaseFactor, std::pow (1e-5f, 1.0f / (2.0f * 48000.0f)), 1e-7f);
+    EXPECT_NEAR (processor.settings->samplesPerStep, 48000.0f / (42.0f * 10.0f), 1e-3f);
+}
+
+TEST (ProcessorState, TheFirstBlockAfterALoadUsesTheLoadedValuesWhileNotesSound)
+{
+    MorvaneAudioProcessor source;
+    setParameter (source, paramid::gain, -6.0f);
+    setParameter (source, paramid::filterFrequency, 800.0f);
+    const auto block = saveState (source);
+
+    MorvaneAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    processor.processBlock (buffer, midi);
+
+    EXPECT_NEAR (processor.settings->gain, juce::Decibels::decibelsToGain (-6.0f), 1e-6f);
+    EXPECT_FLOAT_EQ (processor.settings->filterFrequency, 800.0f);
+    EXPECT_GT (buffer.getMagnitude (0, 256), 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    processor.releaseResources();
 }
 
 TEST (StateReader, ReadsWellFormedTreesAsTheFrameworkDoes)
