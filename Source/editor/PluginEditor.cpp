@@ -64,9 +64,9 @@ const std::array<EmbeddedImage, numEditorControls> iconImages { {
 // The framework's image cache keeps a timer running while it holds images. When a host unloads the
 // plug-in, the framework deletes the cache from the host's thread after its own message thread has
 // stopped, and deleting a running timer off the message thread trips the framework's thread check.
-// Shutdown deletes such objects newest first, so this guard, made right after the cache, goes just
-// before it: it drops the images nobody holds any more and makes the thread that is shutting the
-// framework down its message thread, which that thread is in effect from then on.
+// Shutdown deletes such objects newest first, so this guard, made right after the cache exists,
+// goes just before it and makes the thread that is shutting the framework down its message thread,
+// which that thread is in effect from then on.
 class ImageCacheShutdownGuard : private juce::DeletedAtShutdown
 {
 public:
@@ -79,7 +79,6 @@ public:
     ~ImageCacheShutdownGuard() override
     {
         instance = nullptr;
-        juce::ImageCache::releaseUnusedImages();
 
         if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
             if (! messageManager->isThisTheMessageThread())

@@ -181,3 +181,19 @@ inline juce::Point<int> centreOf (const juce::Component& c)
 {
     return c.getBounds().getCentre();
 }
+
+// Writes a rendering to $MORVANE_SNAPSHOT_DIR/<name> so a person can look at it; does nothing when
+// the variable is not set.
+inline void saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("MORVANE_SNAPSHOT_DIR", {});
+    if (dir.isEmpty())
+        return;
+
+    const auto file = juce::File (dir).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (png.writeImageToStream (image, out));
+}

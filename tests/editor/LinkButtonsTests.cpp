@@ -130,6 +130,10 @@ TEST_F (LinkButtonsTest, RepeatedClicksMakeOneRequestEach)
 
 TEST_F (LinkButtonsTest, WithoutABrowserAClickChangesNothing)
 {
+    // The framework also tries this absolute path, whatever PATH says.
+    if (juce::File ("/etc/alternatives/x-www-browser").exists())
+        GTEST_SKIP() << "this machine has a default browser";
+
     usePath (emptyDir.getFullPathName());
 
     const auto boundsBefore = inspector->versionButton().getBounds();

@@ -320,22 +320,6 @@ TEST (EditorCreation, ProcessorCreatesThisEditor)
 
 namespace
 {
-// Writes a rendering to $MORVANE_SNAPSHOT_DIR/<name> so a person can look at the window; does
-// nothing when the variable is not set.
-void saveSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("MORVANE_SNAPSHOT_DIR", {});
-    if (dir.isEmpty())
-        return;
-
-    const auto file = juce::File (dir).getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    juce::PNGImageFormat png;
-    EXPECT_TRUE (png.writeImageToStream (image, out));
-}
-
 void renderBlock (MorvaneAudioProcessor& processor, juce::MidiBuffer midi)
 {
     juce::AudioBuffer<float> buffer (2, 512);

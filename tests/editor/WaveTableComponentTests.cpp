@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Fourier.h"
 #include "ParameterLayout.h"
 #include "PluginProcessor.h"
 #include "SampleFunctions.h"
 #include "SynthEngine.h"
 #include "WaveShapes.h"
 #include "WaveTableComponent.h"
+#include "EditorTestSupport.h"
 
 #include <cmath>
 
@@ -39,14 +41,6 @@ juce::MidiBuffer noteOff (int key)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
     return midi;
-}
-
-// Leaves a picture of the view for a person to look at.
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 juce::Image render (WaveTableComponent& view)
@@ -228,7 +222,7 @@ TEST (WaveTableComponent, PreviewWithoutAKeyThenLiveWaveWhileAKeyIsHeldThenPrevi
     // No key: background at free spots, a flat zero potential at 0.587 H, the preview of the shape.
     ASSERT_FALSE (processor.engine->hasDisplayVoice());
     auto preview = render (view);
-    EXPECT_TRUE (writePng (preview, juce::File ("/tmp/waveview-preview.png")));
+    saveSnapshot (preview, "waveview-preview.png");
 
     for (auto [x, y] : { std::pair { 599, 0 }, { 599, 299 }, { 300, 2 }, { 5, 299 } })
         EXPECT_EQ (preview.getPixelAt (x, y), background) << x << "," << y;
@@ -255,7 +249,7 @@ TEST (WaveTableComponent, PreviewWithoutAKeyThenLiveWaveWhileAKeyIsHeldThenPrevi
     processBlock (processor);
     ASSERT_TRUE (processor.engine->hasDisplayVoice());
     auto live = render (view);
-    EXPECT_TRUE (writePng (live, juce::File ("/tmp/waveview-live.png")));
+    saveSnapshot (live, "waveview-live.png");
 
     const auto liveValues = throughSampleFunction (processor.engine->getDisplayedWave(), 0);
     ASSERT_EQ (liveValues.size(), 128u);
@@ -302,4 +296,35 @@ TEST (WaveTableComponent, PreviewFollowsTheWaveParametersAfterTheNextBlock)
                                                      c.sampleType);
         expectWaveDrawn (render (view), expected, logoArea);
     }
+}
+
+TEST (WaveTableComponent, HeldWaveStaysStillWithoutTheSimulationAndShowsTheTransformInFftMode)
+{
+    PreparedProcessor p;
+    auto& processor = p.processor;
+    setParameterValue (processor, paramid::schroedinger, 0.0f);
+    setParameterValue (processor, paramid::fft, 1.0f);
+    setParameterValue (processor, paramid::waveType, 6.0f);   // Square: a broad spectrum that stays in view
+    setParameterValue (processor, paramid::sampleType, 0.0f); // Real Value
+    processBlock (processor);
+
+    WaveTableComponent view (processor);
+    view.setSize (500, 250);
+    const auto logoArea = view.logo.getBounds().withWidth (juce::roundToInt (view.logo.getHeight() * 3067.0 / 778.0));
+
+    // The preview is always the untransformed shape.
+    expectWaveDrawn (render (view), throughSampleFunction (generateShape (6, 0.0f, 0.0f), 0), logoArea);
+
+    processBlock (processor, noteOn (64));
+    processBlock (processor);
+    ASSERT_TRUE (processor.engine->hasDisplayVoice());
+    const auto first = render (view);
+    expectWaveDrawn (first, throughSampleFunction (fft (generateShape (6, 0.0f, 0.0f), true), 0), logoArea);
+
+    for (int i = 0; i < 8; ++i)
+        processBlock (processor);
+    const auto later = render (view);
+    for (int y = 0; y < later.getHeight(); y += 3)
+        for (int x = 0; x < later.getWidth(); x += 3)
+            ASSERT_EQ (later.getPixelAt (x, y), first.getPixelAt (x, y)) << x << "," << y;
 }
