@@ -27,30 +27,49 @@ protected:
 };
 } // namespace
 
-TEST_F (EngineSettingsTest, ConstructionValues)
+// Whatever an object held before, one update leaves nothing of it: a field that update skipped,
+// or derived from its old value, or a table it appended to, would keep a trace of the values below.
+TEST_F (EngineSettingsTest, UpdateRewritesEveryFieldWhateverItHeld)
 {
-    EXPECT_EQ (settings.gain, 0.0f);
-    EXPECT_EQ (settings.numberOfVoices, 3.0f);
-    EXPECT_EQ (settings.portamentoSeconds, 0.5f);
-    EXPECT_EQ (settings.attackRate, 0.0f);
-    EXPECT_EQ (settings.decayRate, 0.0f);
-    EXPECT_EQ (settings.sustainLevel, 0.0f);
-    EXPECT_EQ (settings.releaseFactor, 0.0f);
-    EXPECT_EQ (settings.filterFrequency, 500.0f);
-    EXPECT_EQ (settings.filterResonance, 1.0f);
-    EXPECT_EQ (settings.filterEnvelopeAmount, 4.0f);
-    EXPECT_EQ (settings.waveType, 0);
-    EXPECT_EQ (settings.waveShift, 0.0f);
-    EXPECT_EQ (settings.waveScale, 0.0f);
-    EXPECT_FALSE (settings.simulationEnabled);
-    EXPECT_EQ (settings.samplesPerStep, 0.0f);
-    EXPECT_EQ (settings.timeStep, 0.0f);
-    EXPECT_EQ (settings.preStartSteps, 0u);
-    EXPECT_TRUE (settings.potential.empty());
-    EXPECT_EQ (settings.sampleType, 0);
-    EXPECT_FALSE (settings.transformed);
-    EXPECT_TRUE (settings.stereoWeights.empty());
-    EXPECT_EQ (settings.reverbMix, 0.0f);
+    EngineSettings stale;
+    stale.gain = stale.numberOfVoices = stale.portamentoSeconds = -7.0f;
+    stale.attackRate = stale.decayRate = stale.sustainLevel = stale.releaseFactor = -7.0f;
+    stale.filterFrequency = stale.filterResonance = stale.filterEnvelopeAmount = -7.0f;
+    stale.waveType = stale.sampleType = -7;
+    stale.waveShift = stale.waveScale = stale.samplesPerStep = stale.timeStep = stale.reverbMix = -7.0f;
+    stale.simulationEnabled = false;
+    stale.transformed = true;
+    stale.preStartSteps = 7;
+    stale.potential.assign (5, -7.0f);
+    stale.stereoWeights.assign (300, -7.0f);
+
+    set (paramid::potentialAmount1, 12.0f);
+    set (paramid::stereoize, 40.0f);
+    stale.update (processor.apvts, 48000.0f);
+    settings.update (processor.apvts, 48000.0f);
+
+    EXPECT_EQ (stale.gain, settings.gain);
+    EXPECT_EQ (stale.numberOfVoices, settings.numberOfVoices);
+    EXPECT_EQ (stale.portamentoSeconds, settings.portamentoSeconds);
+    EXPECT_EQ (stale.attackRate, settings.attackRate);
+    EXPECT_EQ (stale.decayRate, settings.decayRate);
+    EXPECT_EQ (stale.sustainLevel, settings.sustainLevel);
+    EXPECT_EQ (stale.releaseFactor, settings.releaseFactor);
+    EXPECT_EQ (stale.filterFrequency, settings.filterFrequency);
+    EXPECT_EQ (stale.filterResonance, settings.filterResonance);
+    EXPECT_EQ (stale.filterEnvelopeAmount, settings.filterEnvelopeAmount);
+    EXPECT_EQ (stale.waveType, settings.waveType);
+    EXPECT_EQ (stale.waveShift, settings.waveShift);
+    EXPECT_EQ (stale.waveScale, settings.waveScale);
+    EXPECT_EQ (stale.simulationEnabled, settings.simulationEnabled);
+    EXPECT_EQ (stale.samplesPerStep, settings.samplesPerStep);
+    EXPECT_EQ (stale.timeStep, settings.timeStep);
+    EXPECT_EQ (stale.preStartSteps, settings.preStartSteps);
+    EXPECT_EQ (stale.potential, settings.potential);
+    EXPECT_EQ (stale.sampleType, settings.sampleType);
+    EXPECT_EQ (stale.transformed, settings.transformed);
+    EXPECT_EQ (stale.stereoWeights, settings.stereoWeights);
+    EXPECT_EQ (stale.reverbMix, settings.reverbMix);
 }
 
 TEST_F (EngineSettingsTest, DefaultsAt44100)

@@ -73,20 +73,9 @@ protected:
 };
 } // namespace
 
-TEST_F (WavetableOscillatorTest, ConstructionAndCopiesShareTheFilter)
+TEST_F (WavetableOscillatorTest, CopiesShareTheFilterAndNewVoicesHaveTheirOwn)
 {
-    WavetableOscillator placeholder;
-    EXPECT_EQ (placeholder.noteNumber, -1);
-    EXPECT_EQ (placeholder.settings, nullptr);
-    EXPECT_EQ (placeholder.filter, nullptr);
-    EXPECT_EQ (placeholder.envelopeState, idle);
-
-    EXPECT_EQ (voice.settings, &settings);
     ASSERT_NE (voice.filter, nullptr);
-    EXPECT_TRUE (voice.table.empty());
-    EXPECT_EQ (voice.stepAccumulator, 0.0);
-    EXPECT_EQ (voice.lastSamplesPerStep, 0.0);
-
     voice.noteOn (60, 100);
     WavetableOscillator copy = voice;
     EXPECT_EQ (copy.filter.get(), voice.filter.get());
@@ -184,8 +173,12 @@ TEST_F (WavetableOscillatorTest, LaterFreshNoteGlidesFromLastFrequency)
 
 TEST_F (WavetableOscillatorTest, RetriggerKeepsTablePhaseAndGainExceptFromSustain)
 {
-    struct Case { int state; bool takesNewGain; };
-    for (const auto& c : { Case { attack, false }, Case { decay, false }, Case { releasing, false }, Case { sustain, true } })
+    // The first note has velocity 127 (gain 1); the re-trigger has velocity 1, whose gain is
+    // 10^(1/127 - 1).
+    const float velocityOneGain = 0.1018296f;
+    struct Case { int state; float gain; };
+    for (const auto& c : { Case { attack, 1.0f }, Case { decay, 1.0f }, Case { releasing, 1.0f },
+                           Case { sustain, velocityOneGain } })
     {
         WavetableOscillator v (&settings);
         v.setSampleRate (44100.0f);
@@ -202,11 +195,7 @@ TEST_F (WavetableOscillatorTest, RetriggerKeepsTablePhaseAndGainExceptFromSustai
         EXPECT_EQ (v.phase, phase) << c.state;
         EXPECT_EQ (v.envelopeState, attack);
         EXPECT_EQ (v.envelopeLevel, 0.01f);
-        EXPECT_EQ (v.velocityGain, c.takesNewGain ? v.velocityGain : 1.0f);
-        if (c.takesNewGain)
-        {
-            EXPECT_NEAR (v.velocityGain, 0.1019f, 1e-3f);
-        }
+        EXPECT_NEAR (v.velocityGain, c.gain, 1e-6f) << c.state;
         EXPECT_EQ (v.noteNumber, 64);
     }
 
@@ -316,13 +305,58 @@ TEST_F (WavetableOscillatorTest, ReadOutInterpolatesAndWrapsAfterTheLastEntry)
         v.envelopeLevel = 1.0f;
         v.envelopeState = sustain; // keeps the level fixed for this sample
 
-        // A fresh filter's first output is its b0 coefficient times the input.
+        // A fresh filter's first output is its b0 coefficient times the input. With no envelope
+        // amount the cutoff is the base frequency, 20000 Hz, inside both bounds.
         juce::SingleThreadedIIRFilter reference;
-        reference.setCoefficients (juce::IIRCoefficients::makeLowPass (44100.0, v.computeCutoff (1.0f), 0.71));
+        reference.setCoefficients (juce::IIRCoefficients::makeLowPass (44100.0, 20000.0, 0.71));
         const float expectedOutput = reference.processSingleSampleRaw (c.expected);
         EXPECT_FLOAT_EQ (v.getNextSample(), expectedOutput) << c.sampleType << " at " << c.phase;
         EXPECT_GE (v.phase, 0.0f);
         EXPECT_LT (v.phase, 128.0f);
+    }
+}
+
+// The first samples of an attack from a known state. Within one sample the amplitude takes the
+// envelope level from before that sample's envelope update and the filter cutoff the level after
+// it. A level that doubles every sample and a cutoff that moves 10 Hz per 0.001 of level make
+// either order swapped miss by far more than rounding; each row's resonance must reach the filter.
+TEST_F (WavetableOscillatorTest, AttackSamplesTakeAmplitudeBeforeAndCutoffAfterTheEnvelopeUpdate)
+{
+    settings.simulationEnabled = false;
+    settings.sampleType = 0;    // the real part: a table of ones reads 1 at every phase
+    settings.attackRate = 1.0f; // the level doubles per sample: 0.01, 0.02, .. 0.64, then 1
+    settings.sustainLevel = 0.0f;
+    const float frequency = 500.0f;
+    const float amount = 20.0f;
+    settings.filterFrequency = frequency;
+    settings.filterEnvelopeAmount = amount;
+    const float rate = 44100.0f;
+
+    for (float resonance : { 0.71f, 0.3f, 6.0f })
+    {
+        settings.filterResonance = resonance;
+        WavetableOscillator v (&settings);
+        v.setSampleRate (rate);
+        v.noteOn (69, 127); // velocity 127: gain 1
+        v.table.assign (128, { 1.0f, 0.0f });
+
+        juce::SingleThreadedIIRFilter reference;
+        float level = 0.01f;
+        for (int sample = 0; sample < 7; ++sample)
+        {
+            const float amplitude = level;
+            level = level * settings.attackRate + level;
+            if (level >= 1.0f)
+                level = 1.0f;
+            const float raw = (level - settings.sustainLevel) * (frequency * amount) + frequency;
+            const float cutoff = std::max (frequency * 0.25f, std::min (raw, rate * 0.5f - 1.0f));
+            reference.setCoefficients (juce::IIRCoefficients::makeLowPass (static_cast<double> (rate),
+                                                                           static_cast<double> (cutoff),
+                                                                           static_cast<double> (resonance)));
+            const float expected = reference.processSingleSampleRaw (amplitude);
+            EXPECT_FLOAT_EQ (v.getNextSample(), expected) << "Q " << resonance << ", sample " << sample;
+        }
+        EXPECT_EQ (v.envelopeState, decay);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Complex = std::complex<float>;
@@ -23,7 +24,141 @@ std::vector<float> shapedPotential()
         potential[i] = 40.0f * shape[i].real();
     return potential;
 }
+
+using WaveD = std::vector<std::complex<double>>;
+
+// A direct discrete Fourier transform in double precision, unitary: exp(-2 pi i n k / N) forward,
+// exp(+2 pi i n k / N) backward, both scaled by 1/sqrt(N). Independent of fft on purpose.
+WaveD directTransform(const WaveD& in, bool forward)
+{
+    const std::size_t n = in.size();
+    const double sign = forward ? -1.0 : 1.0;
+    WaveD out(n);
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        std::complex<double> sum;
+        for (std::size_t j = 0; j < n; ++j)
+            sum += in[j] * std::polar(1.0, sign * 2.0 * pi * static_cast<double>((j * k) % n) / static_cast<double>(n));
+        out[k] = sum / std::sqrt(static_cast<double>(n));
+    }
+    return out;
+}
+
+// How one step could arrange its two phases. The right step is the first: the potential phase
+// exp(+i V dt) in position space, then the kinetic phase exp(+i c k^2) in momentum space.
+enum class Arrangement
+{
+    potentialThenKinetic,
+    kineticThenPotential,
+    halfPotentialKineticHalfPotential
+};
+
+struct Scheme
+{
+    const char* name;
+    Arrangement arrangement;
+    double potentialSign;
+    double potentialFactor;
+    double kineticSign;
+};
+
+// One step of the given scheme, in double, on a table in either domain.
+WaveD referenceStep(const std::vector<Complex>& table, bool transformed, const std::vector<float>& potential,
+                    double dt, const Scheme& scheme)
+{
+    const std::size_t n = table.size();
+    const auto potentialPhase = [&](WaveD w, double share) {
+        for (std::size_t i = 0; i < n; ++i)
+            w[i] *= std::polar(1.0, scheme.potentialSign * scheme.potentialFactor * share * potential[i] * dt);
+        return w;
+    };
+    // Entry m stands for the frequency m below N/2 and m - N from N/2 on. The phase goes with k^2,
+    // so taking the Nyquist entry as +N/2 instead of -N/2 cannot change it; what the random wave's
+    // Nyquist component does check is that entry N/2 gets c (N/2)^2.
+    const auto kineticPhase = [&](WaveD w) {
+        w = directTransform(w, true);
+        const double c = std::pow(2.0 * pi / static_cast<double>(n), 2.0) * dt;
+        for (std::size_t m = 0; m < n; ++m)
+        {
+            const double k = m < n / 2 ? static_cast<double>(m) : static_cast<double>(m) - static_cast<double>(n);
+            w[m] *= std::polar(1.0, scheme.kineticSign * c * k * k);
+        }
+        return directTransform(w, false);
+    };
+
+    WaveD w(table.begin(), table.end());
+    if (transformed)
+        w = directTransform(w, false);
+    switch (scheme.arrangement)
+    {
+        case Arrangement::potentialThenKinetic:
+            w = kineticPhase(potentialPhase(w, 1.0));
+            break;
+        case Arrangement::kineticThenPotential:
+            w = potentialPhase(kineticPhase(w), 1.0);
+            break;
+        case Arrangement::halfPotentialKineticHalfPotential:
+            w = potentialPhase(kineticPhase(potentialPhase(w, 0.5)), 0.5);
+            break;
+    }
+    return transformed ? directTransform(w, true) : w;
+}
+
+double maxDistance(const std::vector<Complex>& a, const WaveD& b)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(std::complex<double>(a[i]) - b[i]));
+    return largest;
+}
+
+double maxDistance(const WaveD& a, const WaveD& b)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
 } // namespace
+
+// A random wave (every frequency, the Nyquist one included) in an uneven potential, with a phase of
+// a few radians from the potential and up to pi^2 dt = 0.49 from the kinetic term: the phases do
+// not commute, so every other arrangement, sign or scale lands far from the right step.
+TEST(SplitStep, OneStepMatchesADoublePrecisionReferenceInBothDomains)
+{
+    const float dt = 0.05f;
+    std::vector<float> potential(128);
+    for (std::size_t i = 0; i < 128; ++i)
+    {
+        const double x = static_cast<double>(i) / 128.0;
+        potential[i] = static_cast<float>(30.0 * std::cos(2.0 * pi * 3.0 * x) + 20.0 * x);
+    }
+    const auto wave = seededWave(128, 21u);
+    const double tolerance = 1e-5;
+
+    const Scheme right {"potential then kinetic", Arrangement::potentialThenKinetic, 1.0, 1.0, 1.0};
+    const Scheme wrong[] = {
+        {"kinetic then potential", Arrangement::kineticThenPotential, 1.0, 1.0, 1.0},
+        {"half potential, kinetic, half potential", Arrangement::halfPotentialKineticHalfPotential, 1.0, 1.0, 1.0},
+        {"potential phase exp(-i V dt)", Arrangement::potentialThenKinetic, -1.0, 1.0, 1.0},
+        {"kinetic phase exp(-i c k^2)", Arrangement::potentialThenKinetic, 1.0, 1.0, -1.0},
+        {"potential ignored", Arrangement::potentialThenKinetic, 1.0, 0.0, 1.0},
+        {"potential over half a step", Arrangement::potentialThenKinetic, 1.0, 0.5, 1.0},
+        {"potential 1 % short", Arrangement::potentialThenKinetic, 1.0, 0.99, 1.0},
+        {"potential over two steps", Arrangement::potentialThenKinetic, 1.0, 2.0, 1.0},
+    };
+
+    for (bool transformed : {false, true})
+    {
+        const auto expected = referenceStep(wave, transformed, potential, dt, right);
+        EXPECT_LT(maxDistance(splitStep(wave, transformed, potential, dt), expected), tolerance) << transformed;
+
+        // The fixture itself must keep every wrong scheme far outside the tolerance.
+        for (const auto& scheme : wrong)
+            EXPECT_GT(maxDistance(referenceStep(wave, transformed, potential, dt, scheme), expected), 100.0 * tolerance)
+                << scheme.name << " in domain " << transformed;
+    }
+}
 
 TEST(SplitStep, FreeEvolutionTurnsEachMomentumByItsKineticPhase)
 {
