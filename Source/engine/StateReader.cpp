@@ -315,7 +315,18 @@ void sanitiseParameterTree (juce::ValueTree& tree, juce::AudioProcessorValueTree
     // child's type, so every child is checked.
     for (auto child : tree)
     {
-        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
+        // Parameter IDs are strings. An id of any other type can name no parameter, and the
+        // parameter tree would still turn it into text to look it up, which for a NaN double is
+        // a float-to-int conversion the language leaves undefined: the id is dropped, the child
+        // stays as an unnamed one that nothing reads.
+        const auto& id = child.getProperty (idProperty);
+        if (! id.isString())
+        {
+            child.removeProperty (idProperty, nullptr);
+            continue;
+        }
+
+        auto* parameter = apvts.getParameter (id.toString());
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 

@@ -15,6 +15,7 @@ juce::ValueTree readStateTree (const void* data, size_t numBytes);
 
 // Makes every parameter value in a loaded tree one the parameter can hold: values of the tree's
 // children that name a parameter by their "id" are read as numbers, clamped into the parameter's range, and removed where
-// they are not finite (the parameter then takes its default). Children for unknown IDs are left
-// alone; the parameter tree ignores them.
+// they are not finite (the parameter then takes its default). An "id" that is not a string is
+// removed, since it can name no parameter. Children for unknown IDs are left alone; the parameter
+// tree ignores them.
 void sanitiseParameterTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts);

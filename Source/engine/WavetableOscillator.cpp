@@ -140,6 +140,16 @@ float WavetableOscillator::getNextSample()
 
     phase = std::fmod (phaseIncrement + phase, 128.0f);
 
+    // The last step of a short falling glide can overshoot below 0 Hz for a sample; fmod keeps the
+    // sign, so the phase is wrapped back into the table (a value so small that adding 128 rounds
+    // to 128 is the table's start).
+    if (phase < 0.0f)
+    {
+        phase += 128.0f;
+        if (phase >= 128.0f)
+            phase = 0.0f;
+    }
+
     advanceEnvelope();
 
     if (filter == nullptr)

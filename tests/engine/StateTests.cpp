@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -166,7 +167,8 @@ TEST (ProcessorState, DamagedValuesLoadAsValuesTheParameterCanHold)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.id) + " <- " + c.stored.toString());
+        // A NaN double must not go through juce::var::toString, which converts it to an int.
+        SCOPED_TRACE (juce::String (c.id) + " <- " + (c.stored.isDouble() ? juce::String ((double) c.stored) : c.stored.toString()));
         MorvaneAudioProcessor processor;
         const auto block = stateWithValue (c.id, c.stored);
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -207,6 +209,60 @@ TEST (ProcessorState, ChildrenOfAnyTypeThatNameAParameterAreCheckedToo)
     processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
     expectEveryParameterFiniteAndInRange (processor);
     EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::gain), -24.0f);
+}
+
+TEST (ProcessorState, AnIdThatIsNotAStringNamesNoParameter)
+{
+    // Parameter IDs are strings; an id of any other type must neither match a parameter nor be
+    // turned into text on the way in (a NaN double would be converted to an int there).
+    juce::Array<juce::var> idAsArray;
+    idAsArray.add (paramid::gain);
+    const juce::var ids[] = {
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        1.0,
+        3,
+        (juce::int64) 1 << 40,
+        true,
+        idAsArray,
+        juce::var (juce::MemoryBlock (paramid::gain, std::strlen (paramid::gain))),
+    };
+
+    for (const auto& id : ids)
+    {
+        SCOPED_TRACE (id.isDouble() ? juce::String ((double) id) : id.toString());
+
+        juce::ValueTree tree ("Parameters");
+        juce::ValueTree named ("PARAM");
+        named.setProperty ("id", paramid::attack, nullptr);
+        named.setProperty ("value", 2.5, nullptr);
+        tree.appendChild (named, nullptr);
+        juce::ValueTree damaged ("PARAM");
+        damaged.setProperty ("id", id, nullptr);
+        damaged.setProperty ("value", 1.0, nullptr);
+        tree.appendChild (damaged, nullptr);
+
+        juce::MemoryOutputStream stream;
+        tree.writeToStream (stream);
+
+        MorvaneAudioProcessor processor;
+        setParameter (processor, paramid::gain, -10.0f);
+        processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
+
+        // The rest of the tree loads; the damaged child names nothing, so Gain takes its default.
+        EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::attack), 2.5f);
+        EXPECT_FLOAT_EQ (*processor.apvts.getRawParameterValue (paramid::gain), -24.0f);
+        expectEveryParameterFiniteAndInRange (processor);
+
+        for (const auto& child : processor.apvts.state)
+            EXPECT_TRUE (! child.hasProperty ("id") || child.getProperty ("id").isString());
+
+        // And what the instance saves now loads cleanly elsewhere.
+        const auto saved = saveState (processor);
+        MorvaneAudioProcessor reloaded;
+        reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (parameterValues (reloaded), parameterValues (processor));
+    }
 }
 
 TEST (ProcessorState, ALoadBeforeAnySampleRateComputesForRateZeroUntilTheFirstBlock)

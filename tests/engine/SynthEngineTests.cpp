@@ -723,6 +723,35 @@ TEST_F (SynthEngineTest, EverySampleRateRendersFiniteOutput)
     }
 }
 
+// A short falling glide overshoots its target on its last step: with a portamento of 1 ms, a
+// fall from key 127 to key 0 ends at about -248 Hz for one sample. The phase must still stay
+// inside the table, sample after sample, while it plays the low key.
+TEST_F (SynthEngineTest, AGlideThatOvershootsBelowZeroHertzKeepsThePhaseInTheTable)
+{
+    setParameter (paramid::numberOfVoices, 1.0f);
+    setParameter (paramid::portamento, 0.001f);
+    engine->prepare (44100.0f);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (noteOnMessage (127, 100), 0);
+    midi.addEvent (noteOnMessage (0, 100), 105);
+    ASSERT_TRUE (allFinite (renderBlock (106, midi)));
+
+    const auto& voice = engine->voices.at (0);
+    bool sawNegativeFrequency = false;
+
+    for (int sample = 106; sample < 400; ++sample)
+    {
+        ASSERT_TRUE (allFinite (renderBlock (1))) << "sample " << sample;
+        sawNegativeFrequency = sawNegativeFrequency || voice.currentFrequency < 0.0f;
+        ASSERT_GE (voice.phase, 0.0f) << "sample " << sample;
+        ASSERT_LT (voice.phase, 128.0f) << "sample " << sample;
+    }
+
+    EXPECT_TRUE (sawNegativeFrequency) << "the glide no longer overshoots: this test no longer shows anything";
+    EXPECT_EQ (voice.currentFrequency, voice.targetFrequency);
+}
+
 // Seeded random MIDI with every status byte, damaged messages, positions outside the block and
 // odd block sizes, interleaved with voice-count and parameter changes.
 TEST_F (SynthEngineTest, RandomMidiKeepsTheInvariantsAndTheOutputFinite)
