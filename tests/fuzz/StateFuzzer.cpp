@@ -13,6 +13,9 @@ juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
 MorvaneAudioProcessor* processor = nullptr;
 }
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // Both live until the process ends: libFuzzer exits without unwinding, and a JUCE shutdown run
