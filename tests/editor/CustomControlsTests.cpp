@@ -7,10 +7,19 @@
 #include <map>
 
 #if ! JUCE_MODAL_LOOPS_PERMITTED
+// The framework's internal one-message step; JUCE 8 moved it into its detail namespace.
 namespace juce
+{
+#if JUCE_MAJOR_VERSION >= 8
+namespace detail
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
+using detail::dispatchNextMessageOnSystemQueue;
+#else
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+#endif
+} // namespace juce
 #endif
 
 namespace

@@ -107,6 +107,9 @@ public:
     using juce::ComponentPeer::globalToLocal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
+#if JUCE_MAJOR_VERSION >= 8
+    bool isShowing() const override { return true; }
+#endif
     void setFullScreen (bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon (const juce::Image&) override {}

@@ -87,11 +87,23 @@ TEST (HostIdentity, BundleDescribesAStereoInstrumentNamedMorvaneByZW)
     EXPECT_EQ (description->pluginFormatName, "VST3");
     EXPECT_EQ (description->category, "Instrument|Synth");
     EXPECT_TRUE (description->isInstrument);
+#if JUCE_MAJOR_VERSION < 8
     EXPECT_EQ (description->numInputChannels, 0);
     EXPECT_EQ (description->numOutputChannels, 2);
+#endif
 
     auto instance = loadInstance (false);
     ASSERT_NE (instance, nullptr);
+
+    // JUCE 8 scans a bundle through its moduleinfo.json, which lists no buses, so there the scan
+    // leaves the channel counts at 0; the loaded plug-in's own description reads its buses on every
+    // version, and it must be the same class the scan found.
+    const auto loaded = instance->getPluginDescription();
+    EXPECT_EQ (loaded.uniqueId, description->uniqueId);
+    EXPECT_EQ (loaded.name, "Morvane");
+    EXPECT_TRUE (loaded.isInstrument);
+    EXPECT_EQ (loaded.numInputChannels, 0);
+    EXPECT_EQ (loaded.numOutputChannels, 2);
     EXPECT_EQ (instance->getName(), "Morvane");
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_TRUE (instance->producesMidi());
