@@ -109,7 +109,7 @@ TEST (EditorLayout, RowsOfTheOpeningWindowFillTheColumnsExactly)
     }
 
     // The last row of each column ends exactly at the inner bottom (650 - 32 - 5 = 613, less 5).
-    for (size_t row : { 6, 14, 26 })
+    for (size_t row : { size_t { 6 }, size_t { 14 }, size_t { 26 } })
         EXPECT_EQ (b.controls[row].getBottom(), 608);
 }
 

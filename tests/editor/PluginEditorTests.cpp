@@ -232,7 +232,9 @@ TEST_F (EditorWindowTest, IconsCaptionsHelpLineAndButtons)
         EXPECT_TRUE (inspector->icon (i).getImagePlacement() == juce::RectanglePlacement (juce::RectanglePlacement::centred));
         for (size_t k = i + 1; k < 27; ++k)
             if (! (i >= 7 && i < 11 && k == i + 4))
+            {
                 EXPECT_FALSE (inspector->icon (i).getImage() == inspector->icon (k).getImage()) << i << " " << k;
+            }
     }
 
     const char* const captions[] = { "Wave settings", "Simulation settings", "Potential settings",
@@ -274,7 +276,9 @@ TEST_F (EditorWindowTest, ButtonsAtRestShowTheirSilhouetteInTheWidgetColour)
     const auto centre = snapshot.getPixelAt (snapshot.getWidth() / 2, snapshot.getHeight() / 2 - snapshot.getHeight() / 4);
     // Inside the disc, away from the cut-out symbol: opaque widget colour, not the image's orange.
     if (centre.getAlpha() == 0xff)
+    {
         EXPECT_EQ (centre.getARGB(), 0xff4c3f50u);
+    }
 
     bool anyOpaque = false;
     for (int y = 0; y < snapshot.getHeight(); ++y)

@@ -147,7 +147,9 @@ TEST_F (EngineSettingsTest, BarrierPotential)
     for (std::size_t i = 0; i < 128; ++i)
     {
         if (i != 64)
+        {
             EXPECT_FLOAT_EQ (settings.potential[i], 10.0f * barrier[i].real()) << i;
+        }
     }
 }
 
